@@ -1,0 +1,90 @@
+#include "monitor/remote/RemoteAddress.h"
+#include "testsupport/FixtureTree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace moravel;
+using moravel::fixtures::FixtureTree;
+
+// Plain http only where nobody else can listen in; https anywhere.
+TEST(RemoteAddress, PlainHttpOnlyForThisComputerAndPrivateAddressesTypedAsSuch)
+{
+    const struct {
+        const char* typed;
+        const char* accepted;  // the address used, or nothing for a refusal
+    } rows[] = {
+        {"http://127.0.0.1:9100", "http://127.0.0.1:9100/metrics"},
+        {" http://localhost:9100/metrics ", "http://localhost:9100/metrics"},
+        {"HTTP://192.168.1.20:9100/", "http://192.168.1.20:9100/metrics"},
+        {"http://10.0.0.5:9100/node/metrics#top", "http://10.0.0.5:9100/node/metrics"},
+        {"http://172.31.255.1:9100", "http://172.31.255.1:9100/metrics"},
+        {"http://169.254.3.4:9100", "http://169.254.3.4:9100/metrics"},
+        {"http://[::1]:9100", "http://[::1]:9100/metrics"},
+        {"http://[fd12:3456::1]:9100", "http://[fd12:3456::1]:9100/metrics"},
+        {"http://[::ffff:192.168.0.9]:9100", "http://[::ffff:192.168.0.9]:9100/metrics"},
+        {"https://server.example.org/metrics", "https://server.example.org/metrics"},
+        {"https://203.0.113.7:9100", "https://203.0.113.7:9100/metrics"},
+        {"http://172.32.0.1:9100", nullptr},
+        {"http://203.0.113.7:9100", nullptr},
+        {"http://[::ffff:8.8.8.8]:9100", nullptr},
+        {"http://homeserver.lan:9100", nullptr},  // a name could resolve anywhere
+        {"http://192.168.1.20.nip.io:9100", nullptr},
+        {"https://user:secret@server.example.org", nullptr},
+        {"ftp://192.168.1.20/metrics", nullptr},
+        {"192.168.1.20:9100", nullptr},
+        {"https://", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const auto result = exporterAddress(QString::fromUtf8(row.typed));
+        if (row.accepted) {
+            ASSERT_TRUE(std::holds_alternative<QUrl>(result)) << std::get<QString>(result).toStdString();
+            EXPECT_EQ(std::get<QUrl>(result).toString(), QString::fromUtf8(row.accepted));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<QString>(result)) << std::get<QUrl>(result).toString().toStdString();
+            EXPECT_FALSE(std::get<QString>(result).isEmpty());
+        }
+    }
+}
+
+// Credentials live in a file of the user's own, and travel only where nobody can read them.
+TEST(RemoteAddress, CredentialsComeFromAPrivateFileAndGoOnlyOverHttps)
+{
+    FixtureTree tree;
+    const QUrl https(QStringLiteral("https://server.example.org/metrics"));
+    const struct {
+        const char* contents;
+        QFile::Permissions permissions;
+        QUrl url;
+        const char* header;  // nothing for a refusal
+    } rows[] = {
+        {"moravel:s3cret:x\nignored\n", QFile::ReadOwner | QFile::WriteOwner, https, "Basic bW9yYXZlbDpzM2NyZXQ6eA=="},
+        {"moravel:s3cret\r\n", QFile::ReadOwner, QUrl("http://127.0.0.1:9100/metrics"), "Basic bW9yYXZlbDpzM2NyZXQ="},
+        {"moravel:s3cret\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, https, nullptr},
+        {"moravel:s3cret\n", QFile::ReadOwner | QFile::ReadOther, https, nullptr},
+        {"moravel:s3cret\n", QFile::ReadOwner, QUrl("http://192.168.1.20:9100/metrics"), nullptr},
+        {"no colon here\n", QFile::ReadOwner, https, nullptr},
+        {":no user\n", QFile::ReadOwner, https, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.contents);
+        tree.remove("credentials");
+        tree.write("credentials", row.contents);
+        QFile::setPermissions(tree.root() + "/credentials", row.permissions);
+        const auto result = endpointWithCredentials(row.url, tree.root() + "/credentials");
+        if (row.header) {
+            ASSERT_TRUE(std::holds_alternative<RemoteEndpoint>(result)) << std::get<QString>(result).toStdString();
+            EXPECT_EQ(std::get<RemoteEndpoint>(result).authorization, QByteArray(row.header));
+        } else {
+            EXPECT_TRUE(std::holds_alternative<QString>(result));
+        }
+    }
+    tree.makeFifo("fifo");
+    for (const char* path : {"/fifo", "/missing", ""}) {
+        const auto result = endpointWithCredentials(https, path[0] ? tree.root() + path : QString());
+        EXPECT_EQ(std::holds_alternative<QString>(result), path[0] != '\0') << path;
+    }
+}

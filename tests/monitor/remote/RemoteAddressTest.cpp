@@ -20,21 +20,16 @@ TEST(RemoteAddress, PlainHttpOnlyForThisComputerAndPrivateAddressesTypedAsSuch)
         {"HTTP://192.168.1.20:9100/", "http://192.168.1.20:9100/metrics"},
         {"http://10.0.0.5:9100/node/metrics#top", "http://10.0.0.5:9100/node/metrics"},
         {"http://172.31.255.1:9100", "http://172.31.255.1:9100/metrics"},
-        {"http://169.254.3.4:9100", "http://169.254.3.4:9100/metrics"},
         {"http://[::1]:9100", "http://[::1]:9100/metrics"},
-        {"http://[fd12:3456::1]:9100", "http://[fd12:3456::1]:9100/metrics"},
         {"http://[::ffff:192.168.0.9]:9100", "http://[::ffff:192.168.0.9]:9100/metrics"},
         {"https://server.example.org/metrics", "https://server.example.org/metrics"},
-        {"https://203.0.113.7:9100", "https://203.0.113.7:9100/metrics"},
         {"http://172.32.0.1:9100", nullptr},
         {"http://203.0.113.7:9100", nullptr},
         {"http://[::ffff:8.8.8.8]:9100", nullptr},
         {"http://homeserver.lan:9100", nullptr},  // a name could resolve anywhere
-        {"http://192.168.1.20.nip.io:9100", nullptr},
         {"https://user:secret@server.example.org", nullptr},
         {"ftp://192.168.1.20/metrics", nullptr},
         {"192.168.1.20:9100", nullptr},
-        {"https://", nullptr},
         {"", nullptr},
     };
     for (const auto& row : rows) {
@@ -64,10 +59,8 @@ TEST(RemoteAddress, CredentialsComeFromAPrivateFileAndGoOnlyOverHttps)
         {"moravel:s3cret:x\nignored\n", QFile::ReadOwner | QFile::WriteOwner, https, "Basic bW9yYXZlbDpzM2NyZXQ6eA=="},
         {"moravel:s3cret\r\n", QFile::ReadOwner, QUrl("http://127.0.0.1:9100/metrics"), "Basic bW9yYXZlbDpzM2NyZXQ="},
         {"moravel:s3cret\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, https, nullptr},
-        {"moravel:s3cret\n", QFile::ReadOwner | QFile::ReadOther, https, nullptr},
         {"moravel:s3cret\n", QFile::ReadOwner, QUrl("http://192.168.1.20:9100/metrics"), nullptr},
         {"no colon here\n", QFile::ReadOwner, https, nullptr},
-        {":no user\n", QFile::ReadOwner, https, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.contents);

@@ -30,6 +30,7 @@ TEST(RemoteAddress, PlainHttpOnlyForThisComputerAndPrivateAddressesTypedAsSuch)
         {"https://user:secret@server.example.org", nullptr},
         {"ftp://192.168.1.20/metrics", nullptr},
         {"192.168.1.20:9100", nullptr},
+        {"http://192.168.1.20:99999", nullptr},
         {"", nullptr},
     };
     for (const auto& row : rows) {
@@ -59,6 +60,7 @@ TEST(RemoteAddress, APrometheusServerFollowsTheSameRules)
         {"prometheus+http://metrics.example.org:9090", nullptr},
         {"prometheus+ftp://10.0.0.5", nullptr},
         {"prometheus+", nullptr},
+        {"prometheus+http://10.0.0.5:0", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -77,6 +79,20 @@ TEST(RemoteAddress, APrometheusServerFollowsTheSameRules)
         EXPECT_EQ(SourceChoice::prometheusServer(choice.typedAddress(), {}), choice);
     }
     EXPECT_FALSE((SourceChoice{"http://10.0.0.5:9100/metrics", {}}).isPrometheusServer());
+}
+
+// Each refusal says what is wrong with the address typed.
+TEST(RemoteAddress, RefusalsNameTheFault)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"ftp://192.168.1.20/metrics", "The exporter's address must start with http:// or https://."},
+        {"http://192.168.1.20:99999/metrics", "The port in the exporter's address must be a number from 1 to 65535."},
+        {"http://192.168.1.20:0", "The port in the exporter's address must be a number from 1 to 65535."},
+        {"http://exa mple:9100",
+         "The exporter's address is malformed (Invalid hostname (contains invalid characters))."},
+    };
+    for (const auto& [typed, said] : rows)
+        EXPECT_EQ(std::get<QString>(exporterAddress(QString::fromUtf8(typed))), QString::fromUtf8(said)) << typed;
 }
 
 // Credentials live in a file of the user's own, and travel only where nobody can read them.

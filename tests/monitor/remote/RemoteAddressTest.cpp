@@ -30,6 +30,7 @@ TEST(RemoteAddress, PlainHttpOnlyForThisComputerAndPrivateAddressesTypedAsSuch)
         {"https://user:secret@server.example.org", nullptr},
         {"ftp://192.168.1.20/metrics", nullptr},
         {"192.168.1.20:9100", nullptr},
+        {"http://192.168.1.20:99999", nullptr},
         {"", nullptr},
     };
     for (const auto& row : rows) {
@@ -43,6 +44,20 @@ TEST(RemoteAddress, PlainHttpOnlyForThisComputerAndPrivateAddressesTypedAsSuch)
             EXPECT_FALSE(std::get<QString>(result).isEmpty());
         }
     }
+}
+
+// Each refusal says what is wrong with the address typed.
+TEST(RemoteAddress, RefusalsNameTheFault)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"ftp://192.168.1.20/metrics", "The exporter's address must start with http:// or https://."},
+        {"http://192.168.1.20:99999/metrics", "The port in the exporter's address must be a number from 1 to 65535."},
+        {"http://192.168.1.20:0", "The port in the exporter's address must be a number from 1 to 65535."},
+        {"http://exa mple:9100",
+         "The exporter's address is malformed (Invalid hostname (contains invalid characters))."},
+    };
+    for (const auto& [typed, said] : rows)
+        EXPECT_EQ(std::get<QString>(exporterAddress(QString::fromUtf8(typed))), QString::fromUtf8(said)) << typed;
 }
 
 // Credentials live in a file of the user's own, and travel only where nobody can read them.
